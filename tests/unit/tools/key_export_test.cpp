@@ -165,6 +165,8 @@ TEST(ExportPrivateKey, GivesLibcryptoAKeyThatSigns) {
         const ProjectKey key = someKey(round);
         const KeyExport made = exportPrivateKey(projectOf(keyAttributes(key)));
         ASSERT_EQ(made.refusal.value_or("made"), "made");
+        // RFC 7468, section 10; libcrypto reads other labels too.
+        EXPECT_TRUE(made.pem.starts_with("-----BEGIN PRIVATE KEY-----\n"));
         const LibcryptoKey read = readKey(made.pem, PEM_read_bio_PrivateKey);
         ASSERT_NE(read, nullptr) << made.pem;
         EXPECT_EQ(EVP_PKEY_check(contextOf(read.get()).get()), 1);
